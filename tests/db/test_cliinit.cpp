@@ -204,6 +204,63 @@ private slots:
         QVERIFY(!QDir(tmp.filePath(QStringLiteral("Transferencia"))).exists());
     }
 
+    // Another workstation's folder points at the register already on the
+    // server; a folder with a register, or a server without one, is refused
+    // and nothing is made.
+    void anotherWorkstationJoinsTheServer()
+    {
+        if (!TestDb::onServer())
+            QSKIP("a file register has one workstation");
+        QTemporaryDir tmp;
+        const ServerAddress shared = TestDb::freshDatabase();
+        const QString first = tmp.filePath(QStringLiteral("primeiro"));
+        QVERIFY(cli({QStringLiteral("--home"), first, QStringLiteral("--admin-password"), QStringLiteral("admin"),
+                     QStringLiteral("--demo"), QStringLiteral("--db"), shared.uri()})
+                    .code == 0);
+        auto join = [&](const QString &home, const QString &uri) {
+            return CliRun::run(
+                {QStringLiteral("conectar"), QStringLiteral("--home"), home, QStringLiteral("--db"), uri},
+                CliRun::Options().withoutPassword().within(60000));
+        };
+        const QString second = tmp.filePath(QStringLiteral("segundo posto"));
+        Run r = join(second, shared.uri());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(shared.shortText()), qPrintable(r.out));
+        QVERIFY(QDir(second + QStringLiteral("/Trabalho")).exists());
+        QVERIFY(!QFile::exists(second + QStringLiteral("/db/bdocc.mdb")));
+        {
+            Database a(QStringLiteral("cli-first")), b(QStringLiteral("cli-second"));
+            openFolder(a, first);
+            openFolder(b, second);
+            b.execute(QStringLiteral("UPDATE CONFIG_LOCAL SET NomeOCC = ?"), {QStringLiteral("Visto pelos dois")});
+            QCOMPARE(a.scalar(QStringLiteral("SELECT NomeOCC FROM CONFIG_LOCAL")).toString(),
+                     QStringLiteral("Visto pelos dois"));
+        }
+
+        r = join(second, shared.uri());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("já existe")), qPrintable(r.err));
+        const QString own = tmp.filePath(QStringLiteral("sozinho"));
+        QVERIFY(
+            cli({QStringLiteral("--home"), own, QStringLiteral("--admin-password"), QStringLiteral("admin")}).code ==
+            0);
+        r = join(own, shared.uri());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("corvane-cli migrar --para")), qPrintable(r.err));
+        QVERIFY(!QFile::exists(own + QStringLiteral("/db/conexao.ini")));
+        const QString stray = tmp.filePath(QStringLiteral("vazio"));
+        r = join(stray, TestDb::freshDatabase().uri());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("não contém um registro do Corvane")), qPrintable(r.err));
+        QVERIFY(!QDir(stray).exists());
+        r = join(stray, QStringLiteral("postgresql://corvane:segredo@127.0.0.1:5432/x"));
+        QCOMPARE(r.code, 2);
+        r = CliRun::run({QStringLiteral("conectar"), QStringLiteral("--home"), stray},
+                        CliRun::Options().withoutPassword());
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(QStringLiteral("--db")));
+    }
+
     void refusals()
     {
         QTemporaryDir tmp;
